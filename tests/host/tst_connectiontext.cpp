@@ -9,67 +9,55 @@ using namespace olvex;
 
 namespace {
 
-TEST(ConnectionText, SqliteForms)
+// What a target names: "file PATH", or "host|port|user|password|database" then the options.
+QString describe(const ConnectionTarget &t)
 {
-    struct Case
-    {
-        const char *text;
-        const char *path;
-    };
-    for (const Case &c :
-         {Case{"/var/lib/olvex/plant.db", "/var/lib/olvex/plant.db"}, Case{"plant.db", "plant.db"},
-          Case{"sqlite:/tmp/s.db", "/tmp/s.db"}, Case{"SQLITE:relative/s.db", "relative/s.db"},
-          Case{"sqlite:///tmp/s.db", "/tmp/s.db"},
-          Case{"  /tmp/blank padded.db  ", "/tmp/blank padded.db"},
-          Case{"C:\\Olvex\\site.db", "C:\\Olvex\\site.db"}}) {
-        const ConnectionTarget t = parseConnectionText(QString::fromUtf8(c.text));
-        EXPECT_TRUE(t.isSqlite()) << c.text;
-        EXPECT_EQ(t.filePath, QString::fromUtf8(c.path)) << c.text;
+    if (t.isSqlite()) {
+        return u"file " + t.filePath;
     }
+    return QStringList{t.host, QString::number(t.port), t.user, t.password, t.database}.join(u'|');
 }
 
-TEST(ConnectionText, PostgresUris)
+TEST(ConnectionText, FormsOfEachBackend)
 {
     struct Case
     {
         const char *text;
-        const char *host;
-        int port;
-        const char *user;
-        const char *password;
-        const char *database;
-        const char *optionPart; // must appear in the connect options
+        const char *target;
+        const char *optionPart = ""; // must appear in the connect options
     };
     const Case cases[] = {
-        {"postgresql://olvex@db1/plant", "db1", -1, "olvex", "", "plant", "connect_timeout='5'"},
-        {"postgres://u:p%40ss@db1:5433/plant", "db1", 5433, "u", "p@ss", "plant", ""},
-        {"postgresql:///olvex_dev?host=/var/run/postgresql", "/var/run/postgresql", -1, "", "",
-         "olvex_dev", ""},
-        {"postgresql://%2Fvar%2Frun%2Fpostgresql/plant", "/var/run/postgresql", -1, "", "", "plant",
-         ""},
-        {"postgresql://[::1]:6000/plant?sslmode=require", "::1", 6000, "", "", "plant",
-         "sslmode='require'"},
-        {"postgresql://h/d?options=-c%20search_path%3Dx&connect_timeout=2", "h", -1, "", "", "d",
+        {"/var/lib/olvex/plant.db", "file /var/lib/olvex/plant.db"},
+        {"plant.db", "file plant.db"},
+        {"sqlite:/tmp/s.db", "file /tmp/s.db"},
+        {"SQLITE:relative/s.db", "file relative/s.db"},
+        {"sqlite:///tmp/s.db", "file /tmp/s.db"},
+        {"  /tmp/blank padded.db  ", "file /tmp/blank padded.db"},
+        {"C:\\Olvex\\site.db", "file C:\\Olvex\\site.db"},
+        {"postgresql://olvex@db1/plant", "db1|-1|olvex||plant", "connect_timeout='5'"},
+        {"postgres://u:p%40ss@db1:5433/plant", "db1|5433|u|p@ss|plant"},
+        {"postgresql:///olvex_dev?host=/var/run/postgresql", "/var/run/postgresql|-1|||olvex_dev"},
+        {"postgresql://%2Fvar%2Frun%2Fpostgresql/plant", "/var/run/postgresql|-1|||plant"},
+        {"postgresql://[::1]:6000/plant?sslmode=require", "::1|6000|||plant", "sslmode='require'"},
+        {"postgresql://h/d?options=-c%20search_path%3Dx&connect_timeout=2", "h|-1|||d",
          "options='-c search_path=x'"},
-        {"postgresql://h/d?user=me&dbname=other&port=7000", "h", 7000, "me", "", "other", ""},
-        {"postgresql://h/d?application_name=O'Neil", "h", -1, "", "", "d",
-         "application_name='O\\'Neil'"},
+        {"postgresql://h/d?user=me&dbname=other&port=7000", "h|7000|me||other"},
+        {"postgresql://h/d?application_name=O'Neil", "h|-1|||d", "application_name='O\\'Neil'"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
         const ConnectionTarget t = parseConnectionText(QString::fromUtf8(c.text));
-        EXPECT_FALSE(t.isSqlite());
-        EXPECT_EQ(t.host, QString::fromUtf8(c.host));
-        EXPECT_EQ(t.port, c.port);
-        EXPECT_EQ(t.user, QString::fromUtf8(c.user));
-        EXPECT_EQ(t.password, QString::fromUtf8(c.password));
-        EXPECT_EQ(t.database, QString::fromUtf8(c.database));
+        EXPECT_EQ(describe(t).toStdString(), c.target) << c.text;
         EXPECT_TRUE(t.connectOptions.contains(QString::fromUtf8(c.optionPart)))
             << t.connectOptions.toStdString();
     }
     // An explicit timeout replaces the default one.
     EXPECT_FALSE(parseConnectionText(QStringLiteral("postgresql://h/d?connect_timeout=2"))
                      .connectOptions.contains(u"'5'"));
+    // Passwords stay out of messages.
+    const ConnectionTarget secret
+        = parseConnectionText(QStringLiteral("postgresql://u:s3cret@h/d"));
+    EXPECT_FALSE(secret.displayText().contains(u"s3cret"));
+    EXPECT_TRUE(secret.displayText().contains(u"postgresql://u:"));
 }
 
 TEST(ConnectionText, BadTextsAreRefusedWithOneLine)
@@ -88,13 +76,6 @@ TEST(ConnectionText, BadTextsAreRefusedWithOneLine)
             EXPECT_FALSE(error.description().contains(u'\n')) << text;
         }
     }
-}
-
-TEST(ConnectionText, PasswordsStayOutOfMessages)
-{
-    const ConnectionTarget t = parseConnectionText(QStringLiteral("postgresql://u:s3cret@h/d"));
-    EXPECT_FALSE(t.displayText().contains(u"s3cret"));
-    EXPECT_TRUE(t.displayText().contains(u"postgresql://u:"));
 }
 
 } // namespace
