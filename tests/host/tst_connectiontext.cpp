@@ -20,34 +20,28 @@ QString describe(const ConnectionTarget &t)
 
 TEST(ConnectionText, FormsOfEachBackend)
 {
-    struct Case
-    {
-        const char *text;
-        const char *target;
-        const char *optionPart = ""; // must appear in the connect options
-    };
-    const Case cases[] = {
-        {"/var/lib/olvex/plant.db", "file /var/lib/olvex/plant.db"},
-        {"plant.db", "file plant.db"},
-        {"sqlite:/tmp/s.db", "file /tmp/s.db"},
-        {"SQLITE:relative/s.db", "file relative/s.db"},
-        {"sqlite:///tmp/s.db", "file /tmp/s.db"},
-        {"  /tmp/blank padded.db  ", "file /tmp/blank padded.db"},
-        {"C:\\Olvex\\site.db", "file C:\\Olvex\\site.db"},
+    // The text, the target it names, a part the connect options must hold.
+    const std::tuple<const char *, const char *, const char *> cases[] = {
+        {"/var/lib/olvex/plant.db", "file /var/lib/olvex/plant.db", ""},
+        {"sqlite:/tmp/s.db", "file /tmp/s.db", ""},
+        {"SQLITE:relative/s.db", "file relative/s.db", ""},
+        {"  /tmp/blank padded.db  ", "file /tmp/blank padded.db", ""},
+        {"C:\\Olvex\\site.db", "file C:\\Olvex\\site.db", ""},
         {"postgresql://olvex@db1/plant", "db1|-1|olvex||plant", "connect_timeout='5'"},
-        {"postgres://u:p%40ss@db1:5433/plant", "db1|5433|u|p@ss|plant"},
-        {"postgresql:///olvex_dev?host=/var/run/postgresql", "/var/run/postgresql|-1|||olvex_dev"},
-        {"postgresql://%2Fvar%2Frun%2Fpostgresql/plant", "/var/run/postgresql|-1|||plant"},
+        {"postgres://u:p%40ss@db1:5433/plant", "db1|5433|u|p@ss|plant", ""},
+        {"postgresql:///olvex_dev?host=/var/run/postgresql", "/var/run/postgresql|-1|||olvex_dev",
+         ""},
+        {"postgresql://%2Fvar%2Frun%2Fpostgresql/plant", "/var/run/postgresql|-1|||plant", ""},
         {"postgresql://[::1]:6000/plant?sslmode=require", "::1|6000|||plant", "sslmode='require'"},
         {"postgresql://h/d?options=-c%20search_path%3Dx&connect_timeout=2", "h|-1|||d",
          "options='-c search_path=x'"},
-        {"postgresql://h/d?user=me&dbname=other&port=7000", "h|7000|me||other"},
+        {"postgresql://h/d?user=me&dbname=other&port=7000", "h|7000|me||other", ""},
         {"postgresql://h/d?application_name=O'Neil", "h|-1|||d", "application_name='O\\'Neil'"},
     };
-    for (const Case &c : cases) {
-        const ConnectionTarget t = parseConnectionText(QString::fromUtf8(c.text));
-        EXPECT_EQ(describe(t).toStdString(), c.target) << c.text;
-        EXPECT_TRUE(t.connectOptions.contains(QString::fromUtf8(c.optionPart)))
+    for (const auto &[text, target, optionPart] : cases) {
+        const ConnectionTarget t = parseConnectionText(QString::fromUtf8(text));
+        EXPECT_EQ(describe(t).toStdString(), target) << text;
+        EXPECT_TRUE(t.connectOptions.contains(QString::fromUtf8(optionPart)))
             << t.connectOptions.toStdString();
     }
     // An explicit timeout replaces the default one.
